@@ -1,0 +1,248 @@
+#include <HavrinFoundation/platform/net/url.h>
+
+#include <HavrinFoundation/platform/net/uri.h>
+
+#include <gtest/gtest.h>
+#include <uriparser/Uri.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace havrin;
+
+TEST(Url, TakesTheGrammarToTheLetter) {
+  const struct {
+    std::string_view text;
+    bool accepted;
+    std::string_view why;
+  } rows[] = {
+      {"https://user:pass@example.com:8080/a/b;c=1?d=e&f#g", true, "every part"},
+      {"http://h", true, "an empty path"},
+      {"http://h:/", true, "an empty port"},
+      {"mailto:a@b.c", true, "no authority"},
+      {"foo://", true, "an empty authority"},
+      {"file:///etc/hosts", true, "an empty host before a path"},
+      {"//h/p", true, "no scheme"},
+      {"p?a=1", true, "a relative path"},
+      {"./a:b", true, "a colon behind the first segment"},
+      {"?", true, "an empty query"},
+      {"#", true, "an empty fragment"},
+      {"http://%C3%A9/%00", true, "escapes in host and path"},
+      {"http://[::1]:80/", true, "an address in brackets"},
+      {"http://[1:2:3:4:5:6:7::]/", true, "an elision of one group"},
+      {"http://[::ffff:192.0.2.1]/", true, "an address that ends in four octets"},
+      {"http://[v1.a:b]/", true, "an address of a later version"},
+      {"http://999.0.0.1/", true, "not an address, so a name"},
+      {"", false, "nothing"},
+      {"my string", false, "a blank"},
+      {"http://h/\xC3\xA9", false, "beyond ASCII"},
+      {"http://h/a|b", false, "a character that is escaped"},
+      {"http://h/%", false, "a lone percent sign"},
+      {"http://h/%4", false, "half an escape"},
+      {"http://h/%zz", false, "no hexadecimal digits"},
+      {"http://h/?%4#1", false, "an escape does not cross parts"},
+      {"http://h:80a/", false, "a port that is no number"},
+      {"http://2001:db8::1:433", false, "colons in a host"},
+      {"http://a@b@c/", false, "two user parts"},
+      {"http://[::1", false, "an open bracket"},
+      {"http://[::1]a/", false, "text behind the bracket"},
+      {"http://[1:2:3:4:5:6:7:8:9]/", false, "nine groups"},
+      {"http://[1:2:3:4:5:6:7]/", false, "seven groups"},
+      {"http://[1::2::3]/", false, "two elisions"},
+      {"http://[1:2:3:4:5:6:7:8::]/", false, "an elision of nothing"},
+      {"http://[::12345]/", false, "five digits in a group"},
+      {"http://[::1.2.3.256]/", false, "an octet above 255"},
+      {"http://[::1.2.3.04]/", false, "a leading zero in an octet"},
+      {"http://[::1%251]/", false, "a zone"},
+      {"http://[v.a]/", false, "no version"},
+      {"http://h/[", false, "a bracket outside a host"},
+      {"not a url:", false, "a scheme with blanks"},
+      {"1a:b", false, "a scheme that begins with a digit"},
+      {":b", false, "a colon in the first segment"},
+      {"http://h/#a#b", false, "two fragments"},
+      {std::string_view("http://h/\0", 10), false, "a zero byte"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    const auto url = URL::fromString(row.text);
+    EXPECT_EQ(url.has_value(), row.accepted) << row.text;
+    if (url) {
+      EXPECT_EQ(url->relativeString(), row.text);
+    }
+    EXPECT_EQ(URL::fromUncheckedText(row.text).isDecomposable(), row.accepted) << row.text;
+    EXPECT_EQ(URL::fromUncheckedText(row.text).absoluteString(), row.text);
+  }
+}
+
+TEST(Url, ResolvesTheExamplesOfTheStandard) {
+  // RFC 3986, 5.4.1 and 5.4.2.
+  constexpr std::array<std::array<std::string_view, 2>, 42> kRows{{{"g:h", "g:h"},
+                                                                   {"g", "http://a/b/c/g"},
+                                                                   {"./g", "http://a/b/c/g"},
+                                                                   {"g/", "http://a/b/c/g/"},
+                                                                   {"/g", "http://a/g"},
+                                                                   {"//g", "http://g"},
+                                                                   {"?y", "http://a/b/c/d;p?y"},
+                                                                   {"g?y", "http://a/b/c/g?y"},
+                                                                   {"#s", "http://a/b/c/d;p?q#s"},
+                                                                   {"g#s", "http://a/b/c/g#s"},
+                                                                   {"g?y#s", "http://a/b/c/g?y#s"},
+                                                                   {";x", "http://a/b/c/;x"},
+                                                                   {"g;x", "http://a/b/c/g;x"},
+                                                                   {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+                                                                   {"", "http://a/b/c/d;p?q"},
+                                                                   {".", "http://a/b/c/"},
+                                                                   {"./", "http://a/b/c/"},
+                                                                   {"..", "http://a/b/"},
+                                                                   {"../", "http://a/b/"},
+                                                                   {"../g", "http://a/b/g"},
+                                                                   {"../..", "http://a/"},
+                                                                   {"../../", "http://a/"},
+                                                                   {"../../g", "http://a/g"},
+                                                                   {"../../../g", "http://a/g"},
+                                                                   {"../../../../g", "http://a/g"},
+                                                                   {"/./g", "http://a/g"},
+                                                                   {"/../g", "http://a/g"},
+                                                                   {"g.", "http://a/b/c/g."},
+                                                                   {".g", "http://a/b/c/.g"},
+                                                                   {"g..", "http://a/b/c/g.."},
+                                                                   {"..g", "http://a/b/c/..g"},
+                                                                   {"./../g", "http://a/b/g"},
+                                                                   {"./g/.", "http://a/b/c/g/"},
+                                                                   {"g/./h", "http://a/b/c/g/h"},
+                                                                   {"g/../h", "http://a/b/c/h"},
+                                                                   {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+                                                                   {"g;x=1/../y", "http://a/b/c/y"},
+                                                                   {"g?y/./x", "http://a/b/c/g?y/./x"},
+                                                                   {"g?y/../x", "http://a/b/c/g?y/../x"},
+                                                                   {"g#s/./x", "http://a/b/c/g#s/./x"},
+                                                                   {"g#s/../x", "http://a/b/c/g#s/../x"},
+                                                                   {"http:g", "http:g"}}};
+  const URL base = *URL::fromString("http://a/b/c/d;p?q");
+  for (const auto& [reference, resolved] : kRows) {
+    SCOPED_TRACE(reference);
+    const auto url = URL::fromString(reference, base);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->relativeString(), reference);
+    EXPECT_EQ(url->absoluteString(), resolved);
+    EXPECT_EQ(url->absoluteURL(), *URL::fromString(resolved));
+  }
+}
+
+TEST(Url, NeverTurnsAPathIntoAnAuthority) {
+  const struct {
+    std::string_view base, reference, resolved;
+  } rows[] = {{"s:/a", "/.//b", "s:/.//b"}, {"s:/a/b", "..//c", "s:/.//c"}, {"s:/a/b/", "../..//c", "s:/.//c"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.reference);
+    EXPECT_EQ(URL::fromString(row.reference, *URL::fromString(row.base))->absoluteString(), row.resolved);
+  }
+}
+
+TEST(Url, KeepsTheBaseInItsAbsoluteForm) {
+  const URL root = *URL::fromString("http://h/a/");
+  const URL middle = *URL::fromString("b/", root);
+  const URL leaf = *URL::fromString("c", middle);
+  EXPECT_EQ(leaf.baseURL(), URL::fromString("http://h/a/b/"));
+  EXPECT_EQ(leaf.absoluteString(), "http://h/a/b/c");
+  EXPECT_EQ(URL::fromString("x://y", root)->baseURL(), std::nullopt);
+  EXPECT_EQ(URL::fromString("a b", root), std::nullopt);
+
+  EXPECT_EQ(leaf, *URL::fromString("c", *URL::fromString("http://h/a/b/")));
+  EXPECT_NE(leaf, *URL::fromString("c", root));
+  EXPECT_NE(leaf, *URL::fromString("c"));
+  EXPECT_NE(leaf, leaf.absoluteURL());
+
+  EXPECT_EQ(URL::fromString("c", *URL::fromString("a/b"))->absoluteString(), "c") << "a base without a scheme";
+  EXPECT_EQ(URL::fromString("c", URL::fromUncheckedText("http://:x"))->absoluteString(), "c") << "a base without parts";
+}
+
+// Where an independent library resolves differently, on purpose or not, and why ours stands.
+bool mayDiffer(const UriParts& base, const UriParts& reference, const UriParts& ours, const UriParts& theirs) {
+  // It writes addresses in brackets in full.
+  if (ours.authority && ours.authority->find('[') != ours.authority->npos) return true;
+  // It leaves a "." segment, or adds one, where a path would begin with "//". The standard lets none stand; ours does
+  // only where the path would else be taken for an authority.
+  if (ours.path.starts_with("/.//") || theirs.path.find("/./") != theirs.path.npos) return true;
+  // It keeps a path without a leading slash so where dot segments empty it; the standard's steps leave a slash.
+  return !ours.authority && !reference.path.starts_with('/') && (reference.scheme || !base.path.starts_with('/'));
+}
+
+class Oracle {
+ public:
+  static std::optional<std::string> resolved(const std::string& base, const std::string& reference) {
+    const Parsed from(base);
+    const Parsed to(reference);
+    UriUriA result;
+    if (!from.good || !to.good) return std::nullopt;
+    std::optional<std::string> text;
+    if (uriAddBaseUriA(&result, &to.uri, &from.uri) == URI_SUCCESS) {
+      int length = 0;
+      uriToStringCharsRequiredA(&result, &length);
+      text.emplace(static_cast<std::size_t>(length) + 1, '\0');
+      uriToStringA(text->data(), &result, length + 1, nullptr);
+      text->pop_back();
+    }
+    uriFreeUriMembersA(&result);
+    return text;
+  }
+
+  static bool accepts(const std::string& text) { return Parsed(text).good; }
+
+ private:
+  struct Parsed {
+    explicit Parsed(const std::string& text) {
+      const char* error = nullptr;
+      good = uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &error) == URI_SUCCESS;
+    }
+    Parsed(const Parsed&) = delete;
+    ~Parsed() {
+      if (good) uriFreeUriMembersA(&uri);
+    }
+    UriUriA uri;
+    bool good;
+  };
+};
+
+std::string randomLink(std::mt19937_64& random) {
+  constexpr std::string_view kPieces[] = {"http", "s", "a", "b", "1", ":",  "//", "/",   ".", "..",       "../",
+                                          "./",   "?", "#", "@", "[", "]",  "%",  "%41", "&", "[::1]",    "[v1.a]",
+                                          "=",    ";", "+", " ", "~", "::", "80", ":0:", "|", "\xC3\xA9", "ffff"};
+  constexpr std::string_view kBeginnings[] = {"", "", "s:", "http://h/a/b/"};
+  std::string text(kBeginnings[random() % std::size(kBeginnings)]);
+  for (auto count = random() % 9; count > 0; --count) text += kPieces[random() % std::size(kPieces)];
+  return text;
+}
+
+TEST(Url, AgreesWithAnotherReaderOnGeneratedLinks) {
+  const char* given = std::getenv("HAVRIN_TEST_SEED");
+  const std::uint64_t seed = given ? std::strtoull(given, nullptr, 10) : std::random_device()();
+  SCOPED_TRACE("HAVRIN_TEST_SEED=" + std::to_string(seed));
+  std::mt19937_64 random(seed);
+  int compared = 0;
+  for (int round = 0; round < 100'000; ++round) {
+    const std::string base = randomLink(random);
+    const std::string text = randomLink(random);
+    const bool accepted = isUriReference(text);
+    ASSERT_EQ(accepted, Oracle::accepts(text)) << text;
+    const UriParts from = splitUri(base);
+    const UriParts to = splitUri(text);
+    if (!accepted || !isUriReference(base) || !from.scheme) continue;
+    const std::string ours = resolvedUri(from, to);
+    ASSERT_TRUE(isUriReference(ours)) << base << " and " << text << " give " << ours;
+    const auto theirs = Oracle::resolved(base, text);
+    ASSERT_TRUE(theirs) << base << " and " << text;
+    if (mayDiffer(from, to, splitUri(ours), splitUri(*theirs))) continue;
+    ASSERT_EQ(ours, *theirs) << base << " and " << text;
+    ++compared;
+  }
+  EXPECT_GT(compared, 1'000);
+}
+
+}  // namespace
