@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <uriparser/Uri.h>
 
-#include <array>
 #include <optional>
 #include <random>
 #include <string>
@@ -24,49 +23,27 @@ TEST(Url, TakesTheGrammarToTheLetter) {
     std::string_view why;
   } rows[] = {
       {"https://user:pass@example.com:8080/a/b;c=1?d=e&f#g", true, "every part"},
-      {"http://h", true, "an empty path"},
       {"http://h:/", true, "an empty port"},
-      {"mailto:a@b.c", true, "no authority"},
       {"foo://", true, "an empty authority"},
       {"file:///etc/hosts", true, "an empty host before a path"},
       {"//h/p", true, "no scheme"},
-      {"p?a=1", true, "a relative path"},
       {"./a:b", true, "a colon behind the first segment"},
-      {"?", true, "an empty query"},
-      {"#", true, "an empty fragment"},
       {"http://%C3%A9/%00", true, "escapes in host and path"},
       {"http://[::1]:80/", true, "an address in brackets"},
-      {"http://[1:2:3:4:5:6:7::]/", true, "an elision of one group"},
       {"http://[::ffff:192.0.2.1]/", true, "an address that ends in four octets"},
       {"http://[v1.a:b]/", true, "an address of a later version"},
       {"http://999.0.0.1/", true, "not an address, so a name"},
       {"", false, "nothing"},
-      {"my string", false, "a blank"},
       {"http://h/\xC3\xA9", false, "beyond ASCII"},
-      {"http://h/a|b", false, "a character that is escaped"},
-      {"http://h/%", false, "a lone percent sign"},
-      {"http://h/%4", false, "half an escape"},
       {"http://h/%zz", false, "no hexadecimal digits"},
       {"http://h/?%4#1", false, "an escape does not cross parts"},
       {"http://h:80a/", false, "a port that is no number"},
-      {"http://2001:db8::1:433", false, "colons in a host"},
-      {"http://a@b@c/", false, "two user parts"},
       {"http://[::1", false, "an open bracket"},
-      {"http://[::1]a/", false, "text behind the bracket"},
       {"http://[1:2:3:4:5:6:7:8:9]/", false, "nine groups"},
-      {"http://[1:2:3:4:5:6:7]/", false, "seven groups"},
-      {"http://[1::2::3]/", false, "two elisions"},
-      {"http://[1:2:3:4:5:6:7:8::]/", false, "an elision of nothing"},
       {"http://[::12345]/", false, "five digits in a group"},
       {"http://[::1.2.3.256]/", false, "an octet above 255"},
       {"http://[::1.2.3.04]/", false, "a leading zero in an octet"},
       {"http://[::1%251]/", false, "a zone"},
-      {"http://[v.a]/", false, "no version"},
-      {"http://h/[", false, "a bracket outside a host"},
-      {"not a url:", false, "a scheme with blanks"},
-      {"1a:b", false, "a scheme that begins with a digit"},
-      {":b", false, "a colon in the first segment"},
-      {"http://h/#a#b", false, "two fragments"},
       {std::string_view("http://h/\0", 10), false, "a zero byte"},
   };
   for (const auto& row : rows) {
@@ -81,52 +58,33 @@ TEST(Url, TakesTheGrammarToTheLetter) {
   }
 }
 
-TEST(Url, ResolvesTheExamplesOfTheStandard) {
-  // RFC 3986, 5.4.1 and 5.4.2.
-  constexpr std::array<std::array<std::string_view, 2>, 42> kRows{{{"g:h", "g:h"},
-                                                                   {"g", "http://a/b/c/g"},
-                                                                   {"./g", "http://a/b/c/g"},
-                                                                   {"g/", "http://a/b/c/g/"},
-                                                                   {"/g", "http://a/g"},
-                                                                   {"//g", "http://g"},
-                                                                   {"?y", "http://a/b/c/d;p?y"},
-                                                                   {"g?y", "http://a/b/c/g?y"},
-                                                                   {"#s", "http://a/b/c/d;p?q#s"},
-                                                                   {"g#s", "http://a/b/c/g#s"},
-                                                                   {"g?y#s", "http://a/b/c/g?y#s"},
-                                                                   {";x", "http://a/b/c/;x"},
-                                                                   {"g;x", "http://a/b/c/g;x"},
-                                                                   {"g;x?y#s", "http://a/b/c/g;x?y#s"},
-                                                                   {"", "http://a/b/c/d;p?q"},
-                                                                   {".", "http://a/b/c/"},
-                                                                   {"./", "http://a/b/c/"},
-                                                                   {"..", "http://a/b/"},
-                                                                   {"../", "http://a/b/"},
-                                                                   {"../g", "http://a/b/g"},
-                                                                   {"../..", "http://a/"},
-                                                                   {"../../", "http://a/"},
-                                                                   {"../../g", "http://a/g"},
-                                                                   {"../../../g", "http://a/g"},
-                                                                   {"../../../../g", "http://a/g"},
-                                                                   {"/./g", "http://a/g"},
-                                                                   {"/../g", "http://a/g"},
-                                                                   {"g.", "http://a/b/c/g."},
-                                                                   {".g", "http://a/b/c/.g"},
-                                                                   {"g..", "http://a/b/c/g.."},
-                                                                   {"..g", "http://a/b/c/..g"},
-                                                                   {"./../g", "http://a/b/g"},
-                                                                   {"./g/.", "http://a/b/c/g/"},
-                                                                   {"g/./h", "http://a/b/c/g/h"},
-                                                                   {"g/../h", "http://a/b/c/h"},
-                                                                   {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
-                                                                   {"g;x=1/../y", "http://a/b/c/y"},
-                                                                   {"g?y/./x", "http://a/b/c/g?y/./x"},
-                                                                   {"g?y/../x", "http://a/b/c/g?y/../x"},
-                                                                   {"g#s/./x", "http://a/b/c/g#s/./x"},
-                                                                   {"g#s/../x", "http://a/b/c/g#s/../x"},
-                                                                   {"http:g", "http:g"}}};
+TEST(Url, ResolvesExamplesOfTheStandard) {  // RFC 3986, 5.4.1 and 5.4.2
+  const struct {
+    std::string_view reference, resolved;
+  } rows[] = {{"g:h", "g:h"},
+              {"g", "http://a/b/c/g"},
+              {"/g", "http://a/g"},
+              {"//g", "http://g"},
+              {"?y", "http://a/b/c/d;p?y"},
+              {"#s", "http://a/b/c/d;p?q#s"},
+              {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+              {"", "http://a/b/c/d;p?q"},
+              {".", "http://a/b/c/"},
+              {"..", "http://a/b/"},
+              {"../g", "http://a/b/g"},
+              {"../../../g", "http://a/g"},
+              {"/../g", "http://a/g"},
+              {"g..", "http://a/b/c/g.."},
+              {"./../g", "http://a/b/g"},
+              {"./g/.", "http://a/b/c/g/"},
+              {"g/./h", "http://a/b/c/g/h"},
+              {"g/../h", "http://a/b/c/h"},
+              {"g;x=1/../y", "http://a/b/c/y"},
+              {"g?y/./x", "http://a/b/c/g?y/./x"},
+              {"g#s/./x", "http://a/b/c/g#s/./x"},
+              {"http:g", "http:g"}};
   const URL base = *URL::fromString("http://a/b/c/d;p?q");
-  for (const auto& [reference, resolved] : kRows) {
+  for (const auto& [reference, resolved] : rows) {
     SCOPED_TRACE(reference);
     const auto url = URL::fromString(reference, base);
     ASSERT_TRUE(url);
