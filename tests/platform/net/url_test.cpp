@@ -10,26 +10,13 @@ namespace {
 using namespace havrin;
 
 TEST(Url, AcceptsWhatTheGrammarHas) {  // RFC 3986, appendix A
-  const std::pair<std::string_view, std::string_view> rows[] = {
-      {"https://user:pass@example.com:8080/a/b;c=1?d=e&f#g", "every part"},
-      {"a+.-1:b", "every kind of character in a scheme"},
-      {"s:", "a scheme alone"},
-      {"?q#f", "no path"},
-      {"http://h:/", "an empty port"},
-      {"foo://", "an empty authority"},
-      {"file:///etc/hosts", "an empty host before a path"},
-      {"//u%41@h/p", "no scheme"},
-      {"./a:b", "a colon behind the first segment"},
-      {"http://%C3%A9/%00", "escapes in host and path"},
-      {"http://[::]:80/", "an address in brackets"},
-      {"http://[1:2:3:4:5:6:7:8]/", "eight groups"},
-      {"http://[1:2:3:4:5:6:7::]/", "an elision of one group"},
-      {"http://[::ffff:192.0.2.1]/", "an address that ends in four octets"},
-      {"http://[v1.a:b]/", "an address of a later version"},
-      {"http://999.0.0.1/", "not an address, so a name"},
-  };
-  for (const auto& [text, why] : rows) {
-    SCOPED_TRACE(why);
+  // Every part, parts that are empty or missing, a colon behind a segment, escapes, and what is in brackets.
+  std::istringstream texts(R"(
+      https://user:pass@example.com:8080/a/b;c=1?d=e&f#g a+.-1:b s: ?q#f http://h:/ foo:// file:///etc/hosts
+      //u%41@h/p ./a:b http://%C3%A9/%00 http://[::]:80/ http://[1:2:3:4:5:6:7:8]/ http://[1:2:3:4:5:6:7::]/
+      http://[::ffff:192.0.2.1]/ http://[v1.a:b]/ http://999.0.0.1/)");
+  for (std::string text; texts >> text;) {
+    SCOPED_TRACE(text);
     const auto url = URL::fromString(text);
     ASSERT_TRUE(url);
     EXPECT_EQ(url->relativeString(), text);
