@@ -14,7 +14,7 @@ TEST(Url, AcceptsWhatTheGrammarHas) {  // RFC 3986, appendix A
   std::istringstream texts(R"(
       https://user:pass@example.com:8080/a/b;c=1?d=e&f#g a+.-1:b s: ?q#f http://h:/ foo:// file:///etc/hosts
       //u%41@h/p ./a:b http://%C3%A9/%00 http://[::]:80/ http://[1:2:3:4:5:6:7:8]/ http://[1:2:3:4:5:6:7::]/
-      http://[::ffff:192.0.2.1]/ http://[v1.a:b]/ http://999.0.0.1/)");
+      http://[::ffff:192.0.2.1]/ http://[1:2:3:4:5:6:1.2.3.4]/ http://[1::2]/ http://[v1.a:b]/ http://999.0.0.1/)");
   for (std::string text; texts >> text;) {
     SCOPED_TRACE(text);
     const auto url = URL::fromString(text);
@@ -40,6 +40,7 @@ TEST(Url, RefusesEverythingElse) {
       http://[1:2:3:4:5:6:7:8:9]/ http://[1:2:3:4:5:6:7:8::]/ http://[1:2:3:4:5:6:7]/ http://[:1:2:3:4:5:6:7]/
       http://[1:2:3:4:5:6:7:]/ http://[::12345]/ http://[1::2::3]/ http://[::1::]/ http://[::g]/ http://[::1%251]/
       http://[::1.2.3.256]/ http://[::1.2.3.04]/ http://[::1.2.3]/ http://[::1.2.3.4.5]/ http://[::1.2.3.]/
+      http://[1:2:3:4:5:6:7:1.2.3.4]/
       http://[v1]/ http://[v.a]/ http://[v1.]/ http://[vg.a]/ http://[w1.a]/ http://[v1.a%41]/)");
   for (std::string text; texts >> text;) expectRefused(text);
 }
